@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 using namespace velmora::ui;

@@ -1,5 +1,5 @@
-#include "engine/instruments/SampleVoice.h"
-#include "engine/instruments/SynthWavetables.h"
+#include "engine/instruments/sampler/SampleVoice.h"
+#include "engine/instruments/synth/SynthWavetables.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "engine/instruments/SynthEffectChains.h"
-#include "engine/instruments/SynthModulation.h"
+#include "engine/instruments/synth/SynthEffectChains.h"
+#include "engine/instruments/synth/SynthModulation.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/KitWavePart.h"
 #include "ui/instruments/KitWaveView.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 
 #include <cmath>
 

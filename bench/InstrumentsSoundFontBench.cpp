@@ -1,4 +1,4 @@
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
 #include "ui/instruments/BuiltInSamplerPanel.h"
 
 using namespace velmora::ui;

@@ -1,4 +1,4 @@
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "support/ZynLv2Host.h"
 
 #include <benchmark/benchmark.h>

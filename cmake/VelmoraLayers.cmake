@@ -154,9 +154,11 @@ set(VELMORA_UNITY_BATCH 16 CACHE STRING "Sources per unity batch of a layer libr
 set(velmora_unity_alone
     engine/analysis/extract/MonophonicNoteBuilder.cpp engine/analysis/extract/PolyVibrato.cpp
     engine/analysis/spectral/SpectralAnalyzer.cpp engine/analysis/spectral/SpectrumImage.cpp
-    engine/instruments/BuiltInSynthSetters.cpp engine/instruments/KitPlayer.cpp engine/instruments/KitRender.cpp
-    engine/instruments/SynthEnvelopes.cpp engine/instruments/SynthLfo.cpp engine/instruments/SynthVoiceOscillators.cpp
-    engine/instruments/SynthVoiceRender.cpp engine/instruments/SynthWavetables.cpp engine/notes/NoteAudioRender.cpp
+    engine/instruments/synth/BuiltInSynthSetters.cpp engine/instruments/sampler/KitPlayer.cpp
+    engine/instruments/sampler/KitRender.cpp engine/instruments/synth/SynthEnvelopes.cpp
+    engine/instruments/synth/SynthLfo.cpp engine/instruments/synth/SynthVoiceOscillators.cpp
+    engine/instruments/synth/SynthVoiceRender.cpp engine/instruments/synth/SynthWavetables.cpp
+    engine/instruments/synth/SynthEffectChains.cpp engine/notes/NoteAudioRender.cpp
     engine/notes/NoteEngine.cpp model/arrangement/TriggerBake.cpp model/arrangement/TriggerBakeNotes.cpp
     model/arrangement/TriggerModMatrix.cpp model/notes/curves/CurveFit.cpp model/notes/types/NoteDataAnchors.cpp
     model/notes/text/NumberText.cpp

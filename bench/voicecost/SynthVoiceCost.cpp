@@ -9,7 +9,7 @@
     block so a silent run is noticed.
 */
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 
 #include <cmath>
 #include <cstdio>

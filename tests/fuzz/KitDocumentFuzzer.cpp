@@ -3,7 +3,7 @@
 // at most eight routes a pad, sorted slicer cuts, a document that reads back to the same kit, and the same kit when
 // its sounds are found ahead (KitSampleCache::prepare).
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"

@@ -3,7 +3,7 @@
 // read); the rest is the file. A refused file leaves the kit as it was; nothing is ever written outside the Kits
 // folder. The run's home is a folder of its own.
 
-#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the zip unpacker as a downloaded or damaged .vlkitz or .zip of sounds reaches it, and
 // checks that nothing is ever written outside the target folder and that the size limits hold.
 
-#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
 #include "fuzz/FuzzRequire.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // what it gives back: every preset's notes on a few channels with bends, pedal and pressure-like volume, in both
 // pitch modes. Nothing may read outside the font's tables or pool, and the mix stays finite.
 
-#include "engine/instruments/Sf2Synth.h"
+#include "engine/instruments/soundfont/Sf2Synth.h"
 #include "fuzz/FuzzRequire.h"
 
 #include <cmath>

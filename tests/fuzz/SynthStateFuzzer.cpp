@@ -2,7 +2,7 @@
 // saved state carries it) and checks that every setting lands in its range, the lists keep their limits, the
 // voices take the settings at a block start, and that writing the read state and reading it back changes nothing.
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeText.h"
 #include "model/platform/SafeXml.h"

@@ -2,7 +2,7 @@
 // or damaged Scrivet carries them) and checks that they give finite, bounded values and never allocate more than
 // the cap.
 
-#include "engine/instruments/SynthStateText.h"
+#include "engine/instruments/synth/SynthStateText.h"
 #include "fuzz/FuzzRequire.h"
 #include "model/platform/SafeText.h"
 

@@ -3,10 +3,10 @@
 // byte picks the reader (high bits) and the file's extension (low bits, as the formats are chosen by it); the rest
 // is the file. Whatever a reader accepts has finite audio within its limits.
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SampleFileLoading.h"
-#include "engine/instruments/SynthWavetables.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/sampler/SampleFileLoading.h"
+#include "engine/instruments/synth/SynthWavetables.h"
 #include "engine/io/AudioFileLength.h"
 #include "fuzz/FuzzRequire.h"
 #include "fuzz/FuzzRun.h"

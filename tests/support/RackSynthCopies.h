@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "processor/rack/runtime/RackRender.h"
 #include "support/StubAudioProcessor.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/MultiOutputBuffer.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

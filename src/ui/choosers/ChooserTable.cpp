@@ -1,6 +1,6 @@
 #include "ui/choosers/ChooserTable.h"
 
-#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceSoundKitFiles.h"

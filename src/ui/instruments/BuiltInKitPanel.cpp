@@ -3,7 +3,7 @@
 #include "ui/instruments/KitPadCommit.h"
 #include <algorithm>
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/ConfirmDialog.h"

@@ -1,7 +1,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
-#include "engine/instruments/KitModulation.h"
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitModulation.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"
 

@@ -1,6 +1,6 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"

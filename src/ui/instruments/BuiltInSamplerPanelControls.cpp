@@ -1,7 +1,7 @@
 #include "ui/instruments/BuiltInSamplerPanel.h"
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/VoiceFilter.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/synth/VoiceFilter.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"

@@ -1,6 +1,6 @@
 #include "ui/instruments/BuiltInSamplerPanel.h"
 
-#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
 #include "engine/tuning/NoteNames.h"
 
 #include "ui/UiNamespace.h"

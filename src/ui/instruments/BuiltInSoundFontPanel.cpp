@@ -1,6 +1,6 @@
 #include "ui/instruments/BuiltInSoundFontPanel.h"
 
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/widgets/Fonts.h"

@@ -1,4 +1,4 @@
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/BuiltInSoundFontPanel.h"
 #include "ui/widgets/Fonts.h"

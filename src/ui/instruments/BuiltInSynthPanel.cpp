@@ -1,6 +1,6 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/BuiltInSynthModulation.h"

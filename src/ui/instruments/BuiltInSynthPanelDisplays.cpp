@@ -1,9 +1,9 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/FilterResponseCurve.h"
-#include "engine/instruments/SynthWavetables.h"
-#include "engine/instruments/VoiceFilter.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/FilterResponseCurve.h"
+#include "engine/instruments/synth/SynthWavetables.h"
+#include "engine/instruments/synth/VoiceFilter.h"
 #include "ui/instruments/PanelStrokeOutlines.h"
 #include "ui/widgets/Fonts.h"
 

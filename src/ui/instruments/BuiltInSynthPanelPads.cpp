@@ -1,9 +1,9 @@
 #include "ui/instruments/BuiltInSynthModulation.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/SynthRouteReach.h"
-#include "engine/instruments/SynthVoice.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/SynthRouteReach.h"
+#include "engine/instruments/synth/SynthVoice.h"
 #include "engine/settings/AppSettings.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/PanelStrokeOutlines.h"

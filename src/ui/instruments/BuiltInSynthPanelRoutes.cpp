@@ -1,7 +1,7 @@
 #include "ui/instruments/BuiltInSynthModulation.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "engine/settings/AppSettings.h"
 
 #include <cmath>

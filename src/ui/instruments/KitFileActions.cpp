@@ -1,6 +1,6 @@
 #include "ui/instruments/KitFileActions.h"
 
-#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
 #include "ui/choosers/ChooserTable.h"
 
 namespace velmora::ui

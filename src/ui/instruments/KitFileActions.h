@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/choosers/ChooserRequest.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 
 #include <juce_core/juce_core.h>
 

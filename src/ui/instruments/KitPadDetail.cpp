@@ -1,7 +1,7 @@
 #include "ui/instruments/KitPadDetail.h"
 
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/VoiceFilter.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/synth/VoiceFilter.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/KitNoteLearn.h"

@@ -2,7 +2,7 @@
 
 #include "ui/instruments/BuiltInKitPanel.h"
 
-#include "engine/instruments/KitPad.h"
+#include "engine/instruments/sampler/KitPad.h"
 
 #include <cstdint>
 

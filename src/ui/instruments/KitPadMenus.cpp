@@ -1,6 +1,6 @@
 #include "ui/instruments/KitPadMenus.h"
 
-#include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/sampler/SampleAnalysis.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/KitPadCommit.h"
 

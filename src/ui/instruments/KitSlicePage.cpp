@@ -1,6 +1,6 @@
 #include "ui/instruments/KitSlicePage.h"
 
-#include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/sampler/SampleAnalysis.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"

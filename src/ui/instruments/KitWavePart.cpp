@@ -1,7 +1,7 @@
 #include "ui/instruments/KitWavePart.h"
 
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/sampler/SampleAnalysis.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/instruments/KitFileActions.h"
 #include "ui/instruments/KitPadDetail.h"

@@ -1,6 +1,6 @@
 #include "ui/instruments/KitWaveView.h"
 
-#include "engine/instruments/SampleAnalysis.h"
+#include "engine/instruments/sampler/SampleAnalysis.h"
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/KitPadCommit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/instruments/WaveColumnCache.h"
 
 #include <juce_graphics/juce_graphics.h>

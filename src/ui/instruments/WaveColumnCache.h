@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/instruments/SampleData.h"
+#include "engine/instruments/sampler/SampleData.h"
 
 #include <algorithm>
 #include <vector>

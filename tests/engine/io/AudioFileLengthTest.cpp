@@ -2,8 +2,8 @@
 // decoder of outside audio stops where the file's data ends instead of adding the missing part as silence.
 
 #include "engine/io/AudioFileLength.h"
-#include "engine/instruments/SampleData.h"
-#include "engine/instruments/SampleFileLoading.h"
+#include "engine/instruments/sampler/SampleData.h"
+#include "engine/instruments/sampler/SampleFileLoading.h"
 #include "engine/voice/InputRecorder.h"
 
 #include "engine/io/FileTestSupport.h"

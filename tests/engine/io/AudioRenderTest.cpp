@@ -1,4 +1,4 @@
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "engine/io/AudioRenderFiles.h"
 #include "engine/notes/NoteAudioRender.h"
 

@@ -1,5 +1,5 @@
 #include "ui/choosers/ChooserTable.h"
-#include "engine/instruments/KitFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
 #include "engine/settings/AppFolders.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/voice/VoiceSoundKitFiles.h"

@@ -11,7 +11,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/BuiltInRackEditor.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "processor/plugin/shell/ProcessorRacks.h"
 #include "support/GuiTestHelpers.h"
 #include "support/HostedPluginFixture.h"

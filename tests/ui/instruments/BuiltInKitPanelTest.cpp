@@ -1,10 +1,10 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/widgets/ConfirmDialog.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "support/GuiTestHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "ui/instruments/BuiltInSamplerPanel.h"
-#include "engine/instruments/BuiltInSampler.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
 
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"

@@ -1,4 +1,4 @@
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "ui/instruments/BuiltInSynthPanel.h"
 
 #include "support/GuiTestHelpers.h"

@@ -1,5 +1,5 @@
 #include "ui/instruments/BuiltInSynthPanel.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 
 #include "engine/settings/AppSettings.h"
 

@@ -3,9 +3,9 @@
 // (reset the controls, unload). Each enabled, unticked pick, made on a fresh instrument whose settings were moved
 // away from their defaults, changes what the instrument plays.
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "support/Sf2TestFonts.h"
 #include "support/TestSupport.h"
 #include "ui/instruments/BuiltInSamplerPanel.h"

@@ -1,8 +1,8 @@
 #include "ui/instruments/KitFileActions.h"
 #include "ui/instruments/KitPadMenus.h"
 
-#include "engine/instruments/KitFiles.h"
-#include "engine/instruments/SampleData.h"
+#include "engine/instruments/sampler/KitFiles.h"
+#include "engine/instruments/sampler/SampleData.h"
 #include "engine/tuning/NoteNames.h"
 
 #include "KitPageTestSupport.h"

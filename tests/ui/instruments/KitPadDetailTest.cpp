@@ -1,13 +1,13 @@
 #include "ui/instruments/KitPadDetail.h"
 
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/VoiceFilter.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/synth/VoiceFilter.h"
 #include "engine/settings/ThemeManager.h"
 #include "engine/tuning/NoteNames.h"
 #include "ui/instruments/BuiltInPanelDrawing.h"
 #include "ui/instruments/KitPagesPart.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "support/GuiTestHelpers.h"
 
 #include "ui/widgets/ConfirmDialog.h"

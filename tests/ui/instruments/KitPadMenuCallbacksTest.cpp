@@ -3,7 +3,7 @@
 #include "ui/instruments/KitPagesPart.h"
 #include "ui/instruments/KitRouteDrag.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/tuning/NoteNames.h"
 
 #include "KitPageTestSupport.h"

@@ -6,7 +6,7 @@
 #include "ui/instruments/BuiltInKitPanel.h"
 #include "ui/instruments/KitPagesPart.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/settings/AppSettings.h"
 
 #include "KitPageTestSupport.h"

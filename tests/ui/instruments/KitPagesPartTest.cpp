@@ -1,6 +1,6 @@
 #include "ui/instruments/KitPagesPart.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/settings/AppSettings.h"
 
 #include "KitPageTestSupport.h"

@@ -1,6 +1,6 @@
 #include "ui/instruments/KitWavePart.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/settings/AppSettings.h"
 #include "engine/settings/ThemeManager.h"
 #include "ui/instruments/KitPagesPart.h"
@@ -8,7 +8,7 @@
 #include "ui/widgets/ConfirmDialog.h"
 
 #include "KitPageTestSupport.h"
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "support/GlyphAudit.h"
 #include "support/GuiTestHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "processor/plugin/loomwork/LoomworkActions.h"
 
-#include "engine/instruments/KitPad.h"
+#include "engine/instruments/sampler/KitPad.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"

@@ -1,7 +1,7 @@
 #include "processor/plugin/loomwork/LoomworkKitPads.h"
 
-#include "engine/instruments/KitFiles.h"
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitFiles.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/loomwork/LoomworkActions.h"

@@ -1,7 +1,7 @@
 #include "processor/plugin/shell/InstrumentSettingsSync.h"
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 
 namespace velmora::processor::instrumentsettings

@@ -1,6 +1,6 @@
 #include "processor/plugin/shell/ProcessorParameterMapping.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "model/notes/text/NumberText.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/SynthHost.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/KitPlayer.h"
 #include "engine/instruments/MultiOutputBuffer.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "engine/notes/InstanceSettings.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/hosting/HostedMidiRouting.h"

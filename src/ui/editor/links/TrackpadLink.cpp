@@ -1,6 +1,6 @@
 #include "ui/editor/links/TrackpadLink.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/SpscRing.h"
 #include "engine/settings/AppFolders.h"

@@ -1,8 +1,8 @@
 #include "ui/editor/loomwork/LoomworkPageBridge.h"
 #include "ui/editor/shell/EditorDialogs.h"
 
-#include "engine/instruments/KitFiles.h"
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitFiles.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/choosers/ChooserTable.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/editor/shell/WindowChrome.h"

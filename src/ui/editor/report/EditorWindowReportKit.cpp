@@ -3,7 +3,7 @@
 
 #include "ui/editor/report/EditorWindowReport.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/instruments/BuiltInKitPanel.h"

@@ -5,9 +5,9 @@
 #include "ui/editor/report/EditorWindowReport.h"
 #include "ui/editor/report/EditorWindowReportLines.h"
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/VelmoraAudioProcessorEditor.h"
 #include "ui/instruments/BuiltInSynthModulation.h"

@@ -6,9 +6,9 @@
 #include "ui/editor/report/EditorWindowReport.h"
 #include "ui/editor/report/EditorWindowReportLines.h"
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "processor/hosting/FxChain.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/sides/EditorSide.h"

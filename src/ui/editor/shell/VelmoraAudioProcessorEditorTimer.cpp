@@ -31,8 +31,8 @@
 #include "ui/roll/pointer/RollPressHolds.h"
 #include "ui/roll/view/RollKeyScale.h"
 
-#include "engine/instruments/BuiltInSampler.h"
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/NoteEngine.h"
 #include "engine/settings/AppSettings.h"

@@ -1,7 +1,7 @@
 #include "ui/roll/lanes/LaneHearing.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/SynthRouteReach.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
+#include "engine/instruments/synth/SynthRouteReach.h"
 #include "processor/plugin/sides/RollHost.h"
 
 #include "ui/UiNamespace.h"

@@ -1,6 +1,6 @@
 #include "support/ProcessorTestSupport.h"
 
-#include "engine/instruments/BuiltInSynthSettings.h"
+#include "engine/instruments/synth/BuiltInSynthSettings.h"
 #include "processor/plugin/shell/SoundSources.h"
 
 #include <gtest/gtest.h>

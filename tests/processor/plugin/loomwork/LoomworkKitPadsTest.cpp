@@ -4,7 +4,7 @@
 #include "support/ProcessorTestSupport.h"
 #include "support/RackUndoTestSupport.h"
 
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "engine/tuning/NoteNames.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/loomwork/LoomworkActions.h"

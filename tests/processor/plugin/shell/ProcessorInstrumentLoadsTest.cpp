@@ -1,4 +1,4 @@
-#include "engine/instruments/SynthStateText.h"
+#include "engine/instruments/synth/SynthStateText.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
 #include "processor/plugin/sides/EditorSide.h"

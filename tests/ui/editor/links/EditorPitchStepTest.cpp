@@ -2,10 +2,10 @@
 // grid: on a 19-EDO grid a bend lands on nineteenths of the octave, on the 12-tone grid on semitones. The editor's
 // tick hands the grid's step over; the test plays bends through the processor's sampler and kit and measures the
 // pitch each one lands on.
-#include "engine/instruments/BuiltInSampler.h"
 #include "engine/instruments/InstrumentTestHelpers.h"
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/BuiltInSampler.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "processor/plugin/shell/SoundSources.h"
 #include "processor/plugin/sides/EditorSide.h"
 #include "ui/editor/shell/EditorTestSupport.h"

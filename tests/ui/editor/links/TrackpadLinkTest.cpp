@@ -7,7 +7,7 @@
 
 #include "ui/editor/shell/EditorTestSupport.h"
 
-#include "engine/instruments/KitPlayer.h"
+#include "engine/instruments/sampler/KitPlayer.h"
 #include "engine/notes/InstanceSettings.h"
 #include "engine/notes/SpscRing.h"
 #include "model/tuning/ScaleType.h"

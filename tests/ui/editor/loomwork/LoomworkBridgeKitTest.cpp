@@ -1,8 +1,8 @@
 // The pad menu of a kit layer through the editor's bridge: its picks, its choosers and the kit save that asks before
 // it replaces a file.
 
-#include "engine/instruments/KitFiles.h"
-#include "engine/instruments/SampleTestFiles.h"
+#include "engine/instruments/sampler/KitFiles.h"
+#include "engine/instruments/sampler/SampleTestFiles.h"
 #include "processor/instruments/BuiltInPluginFormat.h"
 #include "processor/plugin/shell/ProcessorRacks.h"
 #include "ui/choosers/ChooserTable.h"

@@ -2,8 +2,8 @@
 // plays: the editor's tick hands them over when they change, the processor keeps the row table, and switching the
 // setting off or playing another instrument takes the kit's rows away again.
 #include "ui/editor/pages/EditorKitRows.h"
-#include "engine/instruments/KitPlayer.h"
-#include "engine/instruments/SampleData.h"
+#include "engine/instruments/sampler/KitPlayer.h"
+#include "engine/instruments/sampler/SampleData.h"
 #include "engine/settings/AppSettings.h"
 #include "model/notes/sequence/NoteEdits.h"
 #include "model/notes/sequence/NoteSequence.h"

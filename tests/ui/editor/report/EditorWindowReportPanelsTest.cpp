@@ -1,7 +1,7 @@
 #include "ui/editor/report/EditorWindowReport.h"
 
-#include "engine/instruments/BuiltInSynthEngine.h"
-#include "engine/instruments/SoundFontPlayer.h"
+#include "engine/instruments/soundfont/SoundFontPlayer.h"
+#include "engine/instruments/synth/BuiltInSynthEngine.h"
 #include "ui/editor/pages/SoundPage.h"
 #include "ui/editor/shell/EditorTestSupport.h"
 
