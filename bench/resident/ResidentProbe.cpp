@@ -14,6 +14,7 @@
     plug-in still loaded, for a heap profiler's list of what was never freed.
 */
 
+#include "../support/BenchPlayingHead.h"
 #include "../support/ZynLv2Host.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -87,19 +88,7 @@ void printMappings()
         std::fprintf (stderr, "%8ld kB  %s\n", kb, mapping.c_str());
 }
 
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
+using benchsupport::PlayingHead;
 
 std::unique_ptr<juce::AudioPluginInstance> loadBuilt (const juce::File& plugin, juce::String& error)
 {

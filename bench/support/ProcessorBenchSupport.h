@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/plugin/shell/VelmoraAudioProcessor.h"
+#include "support/BenchPlayingHead.h"
 
 #include <benchmark/benchmark.h>
 
@@ -8,21 +9,6 @@ using namespace velmora::processor;
 
 namespace benchsupport
 {
-/** A host transport that plays at 120 BPM from ppq, which the block loop moves on. */
-struct PlayingHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setPpqPosition (ppq);
-        info.setBpm (120.0);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-    double ppq = 0.0;
-};
-
 /** Times blocks of 64 samples at 48 kHz through a prepared processor, moving the head on by each block. */
 inline void runProcessorBlocks (benchmark::State& state, VelmoraAudioProcessor& processor, PlayingHead& head)
 {
